@@ -1,12 +1,170 @@
 #include "frontend/CheckPrevious.h"
 
-namespace quorvel {
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
-// Until the guard is in place every copy runs.
-bool restore_if_running(platform::WindowHandle, std::int32_t) {
-  return false;
+#include "platform/errors.h"
+
+namespace quorvel {
+namespace {
+
+using platform::WindowHandle;
+
+constexpr std::size_t kWindowOffset = 0;
+constexpr std::size_t kCountOffset = 4;
+// Each round ends with a window brought forward, or with a slot taken over
+// from a window that is gone; more rounds are needed only while other copies
+// keep changing the block.
+constexpr int kRounds = 4;
+
+std::uint32_t ReadU32(std::span<const std::byte, 8> bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) {
+    value = (value << 8) | std::to_integer<std::uint32_t>(bytes[offset + i]);
+  }
+  return value;
 }
 
-void release_instance_slot() {}
+void WriteU32(std::span<std::byte, 8> bytes, std::size_t offset, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes[offset + i] = static_cast<std::byte>(value >> (8 * i));
+  }
+}
+
+std::int32_t ClampCount(std::int64_t count) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+void BringForward(WindowHandle window) {
+  if (platform::IsWindowMinimised(window)) platform::RestoreWindow(window);
+  platform::RaiseWindow(window);
+}
+
+struct ProgramGuard {
+  std::unique_ptr<InstanceGuard> guard;
+  std::string block_name;
+};
+
+ProgramGuard& TheProgramGuard() {
+  static ProgramGuard program_guard;
+  return program_guard;
+}
+
+}  // namespace
+
+InstanceBlockFields ReadInstanceBlock(
+    std::span<const std::byte, platform::SharedBlock::kSize> bytes) {
+  return {static_cast<WindowHandle>(ReadU32(bytes, kWindowOffset)),
+          static_cast<std::int32_t>(ReadU32(bytes, kCountOffset))};
+}
+
+void WriteInstanceBlock(std::span<std::byte, platform::SharedBlock::kSize> bytes,
+                        const InstanceBlockFields& fields) {
+  WriteU32(bytes, kWindowOffset, static_cast<std::uint32_t>(fields.window));
+  WriteU32(bytes, kCountOffset, static_cast<std::uint32_t>(fields.count));
+}
+
+InstanceGuard::InstanceGuard(std::string block_name) : block_name_(std::move(block_name)) {}
+
+InstanceGuard::~InstanceGuard() {
+  try {
+    Release();
+  } catch (const platform::Error&) {
+    // The slot is given back all the same when the block's last holder goes.
+  }
+}
+
+bool InstanceGuard::RestoreIfRunning(WindowHandle window, std::int32_t max_instances) {
+  if (holds_slot()) return false;
+  for (int round = 0; round < kRounds; ++round) {
+    WindowHandle stored{};
+    if (TestAndTake(window, max_instances, stored) == Outcome::kTaken) return false;
+    // Outside the lock: the other copy may be waiting for it at its end,
+    // when it no longer answers requests.
+    try {
+      BringForward(stored);
+      return true;
+    } catch (const platform::WindowError&) {
+      if (TakeOverFrom(stored, window)) return false;
+    }
+  }
+  return true;
+}
+
+InstanceGuard::Outcome InstanceGuard::TestAndTake(WindowHandle window, std::int32_t max_instances,
+                                                  WindowHandle& stored) {
+  const platform::SharedBlockLock lock(block_name_);
+  auto block = std::make_unique<platform::SharedBlock>(lock);
+  if (!block->existed()) {
+    WriteInstanceBlock(block->bytes(), {window, 1});
+    block_ = std::move(block);
+    return Outcome::kTaken;
+  }
+  const InstanceBlockFields fields = ReadInstanceBlock(block->bytes());
+  if (fields.count < max_instances) {
+    const std::int64_t running = std::max<std::int32_t>(fields.count, 0);
+    WriteInstanceBlock(block->bytes(), {window, ClampCount(running + 1)});
+    block_ = std::move(block);
+    return Outcome::kTaken;
+  }
+  stored = fields.window;
+  return Outcome::kRefused;
+}
+
+bool InstanceGuard::TakeOverFrom(WindowHandle gone, WindowHandle window) {
+  const platform::SharedBlockLock lock(block_name_);
+  auto block = std::make_unique<platform::SharedBlock>(lock);
+  // Another copy changed the block meanwhile: the next round looks again.
+  if (block->existed() && ReadInstanceBlock(block->bytes()).window != gone) return false;
+  WriteInstanceBlock(block->bytes(), {window, 1});
+  block_ = std::move(block);
+  return true;
+}
+
+void InstanceGuard::Release() {
+  if (!block_) return;
+  {
+    const platform::SharedBlockLock lock(block_name_);
+    InstanceBlockFields fields = ReadInstanceBlock(block_->bytes());
+    fields.count = ClampCount(std::int64_t{fields.count} - 1);
+    WriteInstanceBlock(block_->bytes(), fields);
+  }
+  // After the lock is free, so that the last holder can remove the block.
+  block_.reset();
+}
+
+std::string ProgramBlockName() {
+  std::error_code error;
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) throw platform::SystemError(error.value());
+  std::erase(path, '/');
+  return path;
+}
+
+bool restore_if_running(WindowHandle window, std::int32_t max_instances) {
+  ProgramGuard& program = TheProgramGuard();
+  if (!program.guard) program.guard = std::make_unique<InstanceGuard>(ProgramBlockName());
+  program.block_name = program.guard->block_name();
+  return program.guard->RestoreIfRunning(window, max_instances);
+}
+
+void release_instance_slot() {
+  ProgramGuard& program = TheProgramGuard();
+  const std::unique_ptr<InstanceGuard> guard = std::move(program.guard);
+  program.block_name.clear();
+  if (guard) guard->Release();
+}
+
+const std::string& InstanceBlockName() {
+  return TheProgramGuard().block_name;
+}
+
+bool HoldsInstanceSlot() {
+  const ProgramGuard& program = TheProgramGuard();
+  return program.guard && program.guard->holds_slot();
+}
 
 }  // namespace quorvel
