@@ -125,6 +125,7 @@ class TForm1 : public QWidget, private MyTextOwner {
   std::string GeneratorExe{shared::GeneratorExe};  // set again at every activation
   bool FirstActivate = false;
   // Opens the output folder, the fonts folder and the help page; tests watch it.
+  // Throws platform::OpenerNotStartedError when the opener cannot be started.
   std::function<void(const std::string&)> desktop_opener = platform::OpenWithDesktop;
 
   Dialogs& dialogs() { return dialogs_; }
@@ -253,6 +254,9 @@ class TForm1 : public QWidget, private MyTextOwner {
   // Throws: `error` itself the first time, then AlreadyReported.
   [[noreturn]] void report_save_failure(const platform::ProfileWriteError& error);
   void end_run(const RunVerdict& verdict);
+  // Hands `target` to desktop_opener; an opener that cannot be started is told
+  // in the status line.
+  void open_on_desktop(const std::string& target);
   const platform::Bitmap& sample_bitmap();
   // What the user-text dialog needs of the window.
   std::string& my_text() override { return MyTXT; }

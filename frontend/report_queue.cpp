@@ -1,6 +1,5 @@
 #include "frontend/report_queue.h"
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <optional>
@@ -8,7 +7,6 @@
 
 #include "frontend/listed_pictures.h"
 #include "frontend/memo_text.h"
-#include "frontend/row_ranks.h"
 #include "shared/helpers.h"
 
 namespace quorvel {
@@ -37,37 +35,35 @@ StatusLine StatusFor(const Report& report) {
 }
 
 // The queue during one pass: a settled line and its equals leave at once, as
-// the pass must see them gone, yet the queue is rebuilt only once, at its end.
+// the pass must not read them again, yet the queue is rebuilt only once, at
+// its end.
 class QueuePass {
  public:
-  explicit QueuePass(std::vector<std::string>& lines) : lines_(lines), rows_(lines.size()) {
+  explicit QueuePass(std::vector<std::string>& lines) : lines_(lines), taken_(lines.size(), false) {
     for (std::size_t row = 0; row < lines.size(); ++row) rows_of_line_[lines[row]].push_back(row);
   }
 
-  std::optional<std::size_t> RowAt(std::size_t position) const { return rows_.RowAt(position); }
+  bool Taken(std::size_t row) const { return taken_[row]; }
 
   void TakeLinesEqualTo(const std::string& line) {
     const auto found = rows_of_line_.find(line);
     if (found == rows_of_line_.end()) return;
-    for (const std::size_t row : found->second) rows_.Take(row);
+    for (const std::size_t row : found->second) taken_[row] = true;
     rows_of_line_.erase(found);
   }
 
   std::vector<std::string> Left() && {
     std::vector<std::string> left;
-    for (auto& [line, rows] : rows_of_line_) {
-      for (const std::size_t row : rows) kept_rows_.push_back(row);
+    for (std::size_t row = 0; row < lines_.size(); ++row) {
+      if (!taken_[row]) left.push_back(std::move(lines_[row]));
     }
-    std::sort(kept_rows_.begin(), kept_rows_.end());
-    for (const std::size_t row : kept_rows_) left.push_back(std::move(lines_[row]));
     return left;
   }
 
  private:
   std::vector<std::string>& lines_;
-  RowRanks rows_;
+  std::vector<bool> taken_;
   std::unordered_map<std::string, std::vector<std::size_t>> rows_of_line_;
-  std::vector<std::size_t> kept_rows_;
 };
 
 }  // namespace
@@ -107,10 +103,9 @@ std::vector<StatusLine> ReportQueue::Settle(ListedPictures& listed,
   if (lines_.empty()) return statuses;
   DropLongerThan(listed.LongestLine() + 1 + PATH_MAX);
   QueuePass pass(lines_);
-  for (std::size_t position = 0; position < lines_.size(); ++position) {
-    const std::optional<std::size_t> row = pass.RowAt(position);
-    if (!row) break;
-    const std::string& line = lines_[*row];
+  for (std::size_t row = 0; row < lines_.size(); ++row) {
+    if (pass.Taken(row)) continue;
+    const std::string& line = lines_[row];
     const std::optional<Report> report = ParseReport(line, listed);
     if (report && !IsSettled(*report, output_exists)) continue;
     pass.TakeLinesEqualTo(line);

@@ -60,11 +60,10 @@ class ReportQueue {
 
   // One pass. A line longer than the longest list line, "|" and the longest
   // path the system allows is no report of a listed picture: such lines are
-  // dropped first, as if they had never arrived. The pass then visits as many
-  // positions as the queue had lines, each read from the queue as it is at
-  // that moment, so a line that moves up behind a removed one waits for the
-  // next pass. A settled report takes every equal line off the queue and its
-  // picture off the list. A line without "|" names no picture and is only
+  // dropped first, as if they had never arrived. The pass then reads the
+  // queue's lines in order and settles every report that is ready; a line that
+  // is not stays where it is. A settled report takes every equal line off the
+  // queue and its picture off the list. A line without "|" names no picture and is only
   // taken off the queue. Returns the status line of each settled report in
   // order; the last one is what shows. Each line costs time linear in its
   // length, however many "|" it holds, and none in the list's length.

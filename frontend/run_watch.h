@@ -4,9 +4,9 @@
 // works for it any more: the generator of this window's common folder that the
 // run relies on has ended, the one this run started (if any) has been reaped,
 // and a pass after that settled nothing while pictures were left on the list.
-// Reports that queued up while the generator finished take several passes (a
-// line behind a settled one waits for the next pass), so passes go on as long
-// as they settle something. A slow generator never ends a run.
+// Reports that queued up while the generator finished settle in the passes
+// after its end, so passes go on as long as they settle something. A slow
+// generator never ends a run.
 
 #include <cstddef>
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include "frontend/Unit1.h"
 #include "frontend/folder_browser.h"
 #include "frontend/output_folder.h"
+#include "platform/errors.h"
 
 namespace quorvel {
 
@@ -23,18 +24,30 @@ void TForm1::disk_outputClick() {
 }
 
 void TForm1::label_path_outputClick() {
-  desktop_opener(OutputPath);
+  open_on_desktop(OutputPath);
 }
 
 void TForm1::Label_FontClick() {
-  desktop_opener(WinFontsDir);
+  open_on_desktop(WinFontsDir);
 }
 
-// Help is a convenience: nothing that goes wrong on the way is worth a message.
+// Help is a convenience: nothing that goes wrong on the way is worth a message
+// box; an opener that cannot be started is told in the status line as for the
+// folders.
 void TForm1::img_helpClick() {
   try {
-    desktop_opener(HelpSiteAddress + kHelpPage);
+    open_on_desktop(HelpSiteAddress + kHelpPage);
   } catch (...) {
+  }
+}
+
+// The opener runs detached, so only its failure to start is ours to tell; a
+// click that seems to do nothing would leave the user guessing.
+void TForm1::open_on_desktop(const std::string& target) {
+  try {
+    desktop_opener(target);
+  } catch (const platform::OpenerNotStartedError& error) {
+    show_status({kCannotProcessColour, "Cannot open " + target + ": " + error.what()});
   }
 }
 

@@ -66,6 +66,13 @@ class SystemError : public Error {
   int code_;
 };
 
+// The desktop's opener could not be started: the message names it and says
+// why, as the system said it ("xdg-open: No such file or directory").
+class OpenerNotStartedError : public Error {
+ public:
+  OpenerNotStartedError(const std::string& opener, int errno_value);
+};
+
 // Neither /proc nor the name a program was started by tells which file it runs
 // from, and so which folder is its own.
 class OwnFolderNotFoundError : public Error {

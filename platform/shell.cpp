@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "platform/errors.h"
+#include "platform/file.h"
 #include "platform/system_call.h"
 
 extern char** environ;
@@ -77,20 +78,58 @@ ProcessExit ExitOf(int status) {
   return {false, WEXITSTATUS(status)};
 }
 
+// Carries the errno of a failed start from the opener's side of a fork to us:
+// its write end closes on exec, so an empty read means the opener started.
+class StartReport {
+ public:
+  StartReport() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw OpenerNotStartedError(kDesktopOpener, errno);
+    read_end_ = FileDescriptor(ends[0]);
+    write_end_ = FileDescriptor(ends[1]);
+  }
+
+  int write_end() const { return write_end_.get(); }
+  void CloseWriteEnd() { write_end_ = FileDescriptor(); }
+
+  // 0 once the opener has started; blocks until it has started or failed.
+  int ReadError() const {
+    int error = 0;
+    const ssize_t read_bytes =
+        RetryOnInterrupt([&] { return read(read_end_.get(), &error, sizeof error); });
+    return read_bytes == static_cast<ssize_t>(sizeof error) ? error : 0;
+  }
+
+ private:
+  FileDescriptor read_end_;
+  FileDescriptor write_end_;
+};
+
+[[noreturn]] void ReportStartFailure(int report_fd, int error) {
+  [[maybe_unused]] const ssize_t written = write(report_fd, &error, sizeof error);
+  _exit(127);
+}
+
+// The report's write end moves to the first descriptor past the standard ones,
+// still closed on exec; every other descriptor of ours is closed.
+[[noreturn]] void ExecOpener(char* const argv[], int report_fd) {
+  const int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
+  if (report_fd != kFirstUnsharedFd && dup3(report_fd, kFirstUnsharedFd, O_CLOEXEC) < 0) {
+    ReportStartFailure(report_fd, errno);
+  }
+  closefrom(kFirstUnsharedFd + 1);
+  execvp(argv[0], argv);
+  ReportStartFailure(kFirstUnsharedFd, errno);
+}
+
 // The middle child of a double fork: starts the opener and leaves at once, so
 // that the opener is handed to the system's reaper.
-[[noreturn]] void RunOpenerDetached(char* const argv[]) {
+[[noreturn]] void RunOpenerDetached(char* const argv[], int report_fd) {
   setsid();
   const pid_t opener = fork();
-  if (opener == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0) {
-      dup2(null_fd, STDIN_FILENO);
-    }
-    closefrom(kFirstUnsharedFd);
-    execvp(argv[0], argv);
-    _exit(127);
-  }
+  if (opener == 0) ExecOpener(argv, report_fd);
+  if (opener < 0) ReportStartFailure(report_fd, errno);
   _exit(0);
 }
 
@@ -122,11 +161,16 @@ void OpenWithDesktop(const std::string& target) {
   std::string opener = kDesktopOpener;
   std::string argument = target;
   char* const argv[] = {opener.data(), argument.data(), nullptr};
+  StartReport report;
   const pid_t middle = fork();
-  if (middle < 0) return;
-  if (middle == 0) RunOpenerDetached(argv);
+  if (middle < 0) throw OpenerNotStartedError(kDesktopOpener, errno);
+  if (middle == 0) RunOpenerDetached(argv, report.write_end());
+  report.CloseWriteEnd();
   int status = 0;
   RetryOnInterrupt([&] { return waitpid(middle, &status, 0); });
+  if (const int error = report.ReadError(); error != 0) {
+    throw OpenerNotStartedError(kDesktopOpener, error);
+  }
 }
 
 }  // namespace platform

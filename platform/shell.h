@@ -49,8 +49,10 @@ class StartedProgram {
 // not executable program, a log file that cannot be opened).
 StartedProgram StartProgram(const std::string& program, const std::string& stderr_file);
 
-// Opens a folder or web address with xdg-open, detached; nothing is reported
-// when xdg-open is missing or fails, and no zombie is left behind.
+// Opens a folder or web address with xdg-open, detached, and leaves no zombie
+// behind. Throws OpenerNotStartedError when xdg-open cannot be started (it is
+// missing, say); what it does once started, its failure to find a program for
+// the target included, is not reported. Waits only until xdg-open has started.
 void OpenWithDesktop(const std::string& target);
 
 }  // namespace platform

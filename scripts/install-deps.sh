@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build, the tests and the front-end (xdg-utils
+# opens its folders and help page) need, when missing.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-dseg fonts-dejavu-core fonts-droid-fallback
-  qt6-base-dev
+  qt6-base-dev xdg-utils
   libgtest-dev
   time
   imagemagick

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds both programs into build/app (the common folder) and starts the
-# front-end there. It needs a desktop session (X11 or Wayland).
+# front-end there, in place of this script: the terminal stays with the window
+# until it closes. It needs a desktop session (X11 or Wayland).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build >/dev/null
+# Configured as scripts/test.sh configures build/, so that either script after
+# the other builds only what it adds rather than everything again.
+cmake -S . -B build -DQUORVEL_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)" --target Quorvel vantrel shipped_font output_folder
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

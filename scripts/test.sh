@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 
 build_dir=build
 run_tests=true
+# scripts/run.sh configures build/ with the same options: keep them alike.
 cmake_args=(-DQUORVEL_WERROR=ON)
 case "${1:-}" in
   "") ;;

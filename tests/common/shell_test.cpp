@@ -150,10 +150,15 @@ TEST(StartProgram, ProgramThatCannotBeStartedThrows) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a failed start leaves no child";
 }
 
-TEST(OpenWithDesktop, WithoutTheOpenerNothingHappens) {
+TEST(OpenWithDesktop, WithoutTheOpenerItSaysWhy) {
   TempDir empty;
   const ScopedEnv path("PATH", empty.path().string());
-  EXPECT_NO_THROW(platform::OpenWithDesktop("/tmp"));
+  try {
+    platform::OpenWithDesktop("/tmp");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::OpenerNotStartedError& error) {
+    EXPECT_STREQ(error.what(), "xdg-open: No such file or directory");
+  }
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child left behind";
 }
 

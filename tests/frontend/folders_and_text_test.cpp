@@ -232,4 +232,14 @@ TEST_F(FoldersAndText, OpenActionsHandTheDesktopOneArgumentEach) {
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+TEST_F(FoldersAndText, AnOpenerThatCannotStartIsToldInTheStatusLine) {
+  TForm1& form = Start();
+  form.show();
+  const TempDir no_programs;
+  const testing_support::ScopedEnv path("PATH", no_programs.path().string());
+  QTest::mouseClick(form.label_path_output, Qt::LeftButton);
+  EXPECT_EQ(form.label_process->text().toStdString(),
+            "Cannot open " + app_dir() + "output/: xdg-open: No such file or directory");
+}
+
 }  // namespace

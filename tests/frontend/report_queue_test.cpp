@@ -140,6 +140,16 @@ TEST(ReportQueue, OnePassSettles) {
        "",
        "/p/a",
        {{kCannotProcessColour, "Cannot Process... /p/a b|c  "}}},
+      {"reports ready side by side settle in one pass, in order",
+       {"/p/a.jpg|/o/a\r\n/p/b.jpg|/o/b\r\n/p/c.jpg|/o/c\r\n/p/d.jpg|NoExifData",
+        "/p/a.jpg\r\n/p/b.jpg\r\n/p/c.jpg\r\n/p/d.jpg",
+        {"/o/a", "/o/b", "/o/c"}},
+       "",
+       "",
+       {{kStatusColour, "Processing... /p/a.jpg"},
+        {kStatusColour, "Processing... /p/b.jpg"},
+        {kStatusColour, "Processing... /p/c.jpg"},
+        {kCannotProcessColour, "Cannot Process... /p/d.jpg"}}},
       {"blanks around a path in mid list",
        {" /p/b.jpg |NoExifData", "/p/a.jpg\r\n /p/b.jpg \r\n/p/c.jpg", {}},
        "",
@@ -154,15 +164,14 @@ TEST(ReportQueue, OnePassSettles) {
   }
 }
 
-TEST(ReportQueue, LineBehindASettledOneWaitsForTheNextPass) {
+TEST(ReportQueue, ALineNotReadyWaitsForALaterPass) {
   QueueRun run{"/p/a.jpg|/o/a\r\n/p/b.jpg|/o/b\r\n/p/c.jpg|/o/c",
                "/p/a.jpg\r\n/p/b.jpg\r\n/p/c.jpg",
                {"/o/a", "/o/b"}};
-  // a goes; b moves up to the visited position and is skipped; c is not ready.
-  EXPECT_EQ(run.Pass(), (Statuses{{kStatusColour, "Processing... /p/a.jpg"}}));
-  EXPECT_EQ(run.list, "/p/b.jpg\r\n/p/c.jpg");
-  EXPECT_EQ(run.Pass(), (Statuses{{kStatusColour, "Processing... /p/b.jpg"}}));
+  EXPECT_EQ(run.Pass(), (Statuses{{kStatusColour, "Processing... /p/a.jpg"},
+                                  {kStatusColour, "Processing... /p/b.jpg"}}));
   EXPECT_EQ(run.queue, "/p/c.jpg|/o/c");
+  EXPECT_EQ(run.list, "/p/c.jpg");
   EXPECT_EQ(run.Pass(), Statuses{});
   run.files.insert("/o/c");
   EXPECT_EQ(run.Pass(), (Statuses{{kStatusColour, "Processing... /p/c.jpg"}}));
@@ -174,7 +183,7 @@ TEST(ReportQueue, SettledReportsApartGoInOnePassInOrder) {
   QueueRun run{"/p/a.jpg|/o/a\r\n/p/b.jpg|/o/b\r\n/p/c.jpg|NoExifData",
                "/p/a.jpg\r\n/p/b.jpg\r\n/p/c.jpg",
                {"/o/a"}};
-  // a goes, b moves up into position 0 past the pass, c moves to position 1.
+  // b is not ready and keeps its place between the two that go.
   EXPECT_EQ(run.Pass(), (Statuses{{kStatusColour, "Processing... /p/a.jpg"},
                                   {kCannotProcessColour, "Cannot Process... /p/c.jpg"}}));
   EXPECT_EQ(run.queue, "/p/b.jpg|/o/b");

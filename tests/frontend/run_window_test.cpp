@@ -134,11 +134,11 @@ TEST_F(RunWindowTest, ReportsAreSettledPassByPass) {
        {"a_out.jpg"},
        {{"Processing... /p/a.jpg", "/p/b.jpg"}},
        0xFF8000},
-      {"two settled reports side by side take two passes",
+      {"two settled reports side by side go in one pass",
        {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"},
        {"/p/a.jpg|%oa_out.jpg", "/p/b.jpg|%ob_out.jpg"},
        {"a_out.jpg", "b_out.jpg"},
-       {{"Processing... /p/a.jpg", "/p/b.jpg\r\n/p/c.jpg"}, {"Processing... /p/b.jpg", "/p/c.jpg"}},
+       {{"Processing... /p/b.jpg", "/p/c.jpg"}, {"Processing... /p/b.jpg", "/p/c.jpg"}},
        0xFF8000},
       {"the list's new ends are trimmed",
        {"/p/a.jpg", " /p/b.jpg "},
@@ -205,11 +205,11 @@ TEST_F(RunWindowTest, EmptyListEndsTheRun) {
   SetList("/p/a.jpg\r\n/p/b.jpg");
   form.Start_ImprintClick();
   form.CopyData("/p/a.jpg|NoExifData");
-  form.CopyData("/p/b.jpg|NoExifData");
   form.Timer1Timer();
   ASSERT_TRUE(form.run_in_progress());
   EXPECT_TRUE(dialogs_.messages.empty());
 
+  form.CopyData("/p/b.jpg|NoExifData");
   EnableRecorder recorder(form);
   form.Timer1Timer();
   EXPECT_FALSE(form.run_in_progress());
