@@ -1,5 +1,6 @@
 #include "frontend/generator_process.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/errors.h"
@@ -27,26 +28,28 @@ ProgramExit ToProgramExit(const platform::ProcessExit& exit) {
 }  // namespace
 
 bool SystemGeneratorProcess::StartUnlessRunning(const std::string& program) {
-  if (started_ && !started_->Poll()) return false;  // ours from an earlier run still works
+  program_ = program;
+  earlier_ = platform::WatchRunning(program);
+  waiting_until_.reset();
+  if (!EarlierOnesRun()) return Start();
+  waiting_until_ = Clock::now() + earlier_wait_;
+  return true;
+}
+
+// Our own from the last run is looked at through its exit too, which reaps it
+// where /proc does not show it.
+bool SystemGeneratorProcess::EarlierOnesRun() {
+  if (started_ && !started_->Poll()) return true;
+  return std::any_of(earlier_.begin(), earlier_.end(),
+                     [](const platform::WatchedProcess& process) { return process.Runs(); });
+}
+
+bool SystemGeneratorProcess::Start() {
   exit_notifier_.reset();
   started_.reset();
-  found_.reset();
-  if (RelyOnRunning(program)) return false;
-  return Start(program);
-}
-
-bool SystemGeneratorProcess::RelyOnRunning(const std::string& program) {
-  for (const pid_t pid : platform::ProcessesRunning(program)) {
-    found_.emplace(pid);
-    if (found_->Runs()) return true;
-  }
-  found_.reset();
-  return false;
-}
-
-bool SystemGeneratorProcess::Start(const std::string& program) {
+  earlier_.clear();
   try {
-    started_.emplace(platform::StartProgram(program, FreshErrorFile()));
+    started_.emplace(platform::StartProgram(program_, FreshErrorFile()));
   } catch (const platform::Error&) {
     return false;
   }
@@ -66,14 +69,28 @@ void SystemGeneratorProcess::ReapOnExit() {
 
 RunTick SystemGeneratorProcess::Look() {
   RunTick tick;
+  if (waiting_until_) {
+    if (EarlierOnesRun()) {
+      if (Clock::now() < *waiting_until_) {
+        tick.generator_running = true;
+      } else {
+        waiting_until_.reset();
+        tick.not_started = "an earlier generator of this folder still runs";
+      }
+      return tick;
+    }
+    waiting_until_.reset();
+    if (!Start()) {
+      tick.not_started = "the generator could not be started";
+      return tick;
+    }
+  }
   if (started_) {
     if (const auto exit = started_->Poll()) {
       tick.started_exit = ToProgramExit(*exit);
     } else {
       tick.generator_running = true;
     }
-  } else if (found_) {
-    tick.generator_running = found_->Runs();
   }
   return tick;
 }

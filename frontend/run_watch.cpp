@@ -52,6 +52,11 @@ std::string FileNameOf(const std::string& path) {
   return name.empty() ? path : name;
 }
 
+std::string StoppedBefore(const RunTick& tick, std::string_view reason) {
+  return "Stopped before " + FileNameOf(tick.first_picture_left) + ": " + std::string(reason) +
+         " — " + PicturesLeft(tick.pictures_left);
+}
+
 }  // namespace
 
 ProgramExit ProgramExit::FromWaitStatus(int wait_status) {
@@ -88,6 +93,9 @@ RunWatch::RunWatch(bool started_generator, MessageReader generator_message,
 RunVerdict RunWatch::Decide(const RunTick& tick) {
   if (state_ == State::kEnded) return final_;
   if (tick.pictures_left == 0) return End({RunVerdict::Kind::kEndOk, {}});
+  if (!tick.not_started.empty()) {
+    return End({RunVerdict::Kind::kEndFailed, StoppedBefore(tick, tick.not_started)});
+  }
   if (GeneratorWorks(tick)) {
     state_ = State::kWatching;
     return {};
@@ -110,17 +118,15 @@ bool RunWatch::GeneratorWorks(const RunTick& tick) const {
 // may have left the list already, so the first picture left is named only when
 // the message names none.
 std::string RunWatch::FailureMessage(const RunTick& tick) const {
-  const std::string left = " — " + PicturesLeft(tick.pictures_left);
-  const std::string before = "Stopped before " + FileNameOf(tick.first_picture_left) + ": ";
   if (!started_generator_ || !tick.started_exit)
-    return before + "the generator is not running" + left;
+    return StoppedBefore(tick, "the generator is not running");
   const std::string whole = generator_message_ ? generator_message_() : std::string();
-  if (whole.empty()) return before + ExitReason(*tick.started_exit) + left;
+  if (whole.empty()) return StoppedBefore(tick, ExitReason(*tick.started_exit));
   const std::string_view message = WithoutProgramName(whole);
   const std::string picture = PictureNamedIn(message);
-  if (picture.empty()) return before + std::string(message) + left;
+  if (picture.empty()) return StoppedBefore(tick, message);
   return "Stopped at " + FileNameOf(picture) + ": " +
-         std::string(message.substr(picture.size() + 2)) + left;
+         std::string(message.substr(picture.size() + 2)) + " — " + PicturesLeft(tick.pictures_left);
 }
 
 // The longest picture of the run that `message` starts with, followed by ": ".

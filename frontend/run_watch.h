@@ -35,6 +35,9 @@ struct RunTick {
   std::size_t pictures_left = 0;
   std::string first_picture_left;  // the list's first line while pictures are left
   std::size_t settled = 0;         // reports this tick's pass settled
+  // Why this run has no generator of its own and will get none: empty while
+  // it has one or may still get one.
+  std::string not_started;
 };
 
 struct RunVerdict {

@@ -1,5 +1,7 @@
 #include "generator/front_end_window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -25,9 +27,15 @@ bool IsAnotherFoldersFrontEnd(const platform::FoundWindow& window, const std::st
 
 }  // namespace
 
-std::optional<FrontEndWindow> FindFrontEndWindow() {
+std::optional<FrontEndWindow> FindFrontEndWindow(std::optional<pid_t> owner) {
   const auto windows =
       platform::FindWindowsByClassAndCaption(shared::MainWindowClass, shared::FrontEndCaption);
+  if (owner) {
+    const auto owned = std::find_if(windows.begin(), windows.end(),
+                                    [&](const auto& window) { return window.owner == *owner; });
+    if (owned == windows.end()) return std::nullopt;
+    return FrontEndWindow{owned->handle, true};
+  }
   if (windows.empty()) return std::nullopt;
   const std::string own_folder = ProgramFolder();
   auto found = std::find_if(windows.begin(), windows.end(),
@@ -40,22 +48,42 @@ std::optional<FrontEndWindow> FindFrontEndWindow() {
   return FrontEndWindow{found->handle, false};
 }
 
-bool FrontEndWatch::Runs(const std::string& folder) {
+std::optional<platform::WatchedProcess> WatchParentFrontEnd(const std::string& folder) {
+  const pid_t parent = getppid();
+  platform::WatchedProcess watched(parent);
+  // A parent that ended meanwhile would have handed us to another one, and
+  // its number might name another process by now.
+  if (!platform::RunsProgram(parent, folder + std::string(shared::FrontEndExe)) ||
+      getppid() != parent || !watched.Runs()) {
+    return std::nullopt;
+  }
+  return watched;
+}
+
+void FrontEndWatch::Choose(const std::string& folder) {
+  chosen_ = true;
   if (!platform::CanListProcesses()) {
+    by_window_ = true;
+    return;
+  }
+  front_end_ = WatchParentFrontEnd(folder);
+  parent_ = front_end_.has_value();
+  if (parent_) return;
+  auto running = platform::WatchRunning(folder + std::string(shared::FrontEndExe));
+  if (!running.empty()) front_end_.emplace(std::move(running.front()));
+}
+
+bool FrontEndWatch::Runs() const {
+  if (by_window_) {
     return platform::FindWindowByClassAndCaption(shared::MainWindowClass, shared::FrontEndCaption)
         .has_value();
   }
-  if (front_end_ && front_end_->Runs()) return true;
-  return FindRunning(folder);
+  return front_end_ && front_end_->Runs();
 }
 
-bool FrontEndWatch::FindRunning(const std::string& folder) {
-  for (const pid_t pid : platform::ProcessesRunning(folder + std::string(shared::FrontEndExe))) {
-    front_end_.emplace(pid);
-    if (front_end_->Runs()) return true;
-  }
-  front_end_.reset();
-  return false;
+std::optional<pid_t> FrontEndWatch::window_owner() const {
+  if (!parent_) return std::nullopt;
+  return front_end_->pid();
 }
 
 }  // namespace vantrel

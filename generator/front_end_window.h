@@ -1,6 +1,7 @@
 #pragma once
-// Which front-end window the generator reports to when several copies of the
-// front-end run side by side, each from a common folder of its own.
+// Which front-end the generator works for, and which window gets its reports.
+
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -16,30 +17,43 @@ struct FrontEndWindow {
 };
 
 // The front-end's main window (class MainWindowClass, caption exactly
-// FrontEndCaption) whose program runs from the generator's own folder: the
-// copy that shares our settings and picture list, and so waits for our
-// reports. When no such window is found, or the owners cannot be told (no
-// /proc), the first window with that class and caption that is not a
-// front-end's of another folder.
-std::optional<FrontEndWindow> FindFrontEndWindow();
+// FrontEndCaption) that gets our reports. With `owner`, only a window of that
+// process. Otherwise the window whose program runs from the generator's own
+// folder: the copy that shares our settings and picture list. When no such
+// window is found, or the owners cannot be told (no /proc), the first window
+// with that class and caption that is not a front-end's of another folder.
+std::optional<FrontEndWindow> FindFrontEndWindow(std::optional<pid_t> owner = std::nullopt);
 
-// Whether the front-end of a common folder runs: a process of ours whose
-// program file is that folder's FrontEndExe, so that a copy open from another
-// folder keeps no run of ours going. A process whose program file cannot be
-// read counts when it is named FrontEndExe. Without /proc the process list is
-// unknown, and a live front-end window stands in for the process, so that a
-// run in a sandbox is neither skipped whole nor kept going after its window
-// closed. The front-end found is then followed through its process descriptor:
-// /proc is read again only once it has ended.
+// The front-end the generator works for, chosen once at its start and then
+// followed through its process descriptor, so that no line of the list costs
+// a look through /proc.
+// - Started by the front-end of its own folder (the usual case): that window,
+//   its parent, alone. Another window of the folder that opened since has a
+//   run of its own and waits for its own generator.
+// - Started otherwise (by hand): a front-end of its folder running at the
+//   start, as /proc tells it.
+// - Without /proc: a live front-end window stands in, so that a run in a
+//   sandbox is neither skipped whole nor kept going after its window closed.
+// Once the front-end chosen has ended, it never counts again.
 class FrontEndWatch {
  public:
   // `folder` with its trailing "/".
-  bool Runs(const std::string& folder);
+  void Choose(const std::string& folder);
+  bool chosen() const { return chosen_; }
+  bool Runs() const;
+  // The process whose window alone gets our reports: our parent, when it is
+  // the front-end we work for.
+  std::optional<pid_t> window_owner() const;
 
  private:
-  bool FindRunning(const std::string& folder);
-
+  bool chosen_ = false;
+  bool by_window_ = false;
+  bool parent_ = false;
   std::optional<platform::WatchedProcess> front_end_;
 };
+
+// Our parent, followed through its descriptor, when it is the front-end of
+// `folder`; empty otherwise, and when it has ended already.
+std::optional<platform::WatchedProcess> WatchParentFrontEnd(const std::string& folder);
 
 }  // namespace vantrel

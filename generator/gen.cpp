@@ -78,13 +78,20 @@ DateTextChoices DateChoicesOf(const GeneratorSettings& settings) {
 
 TForm1::TForm1(std::string app_dir)
     : app_dir_(std::move(app_dir)),
-      front_end_running_([this] { return front_end_.Runs(app_dir_); }),
+      front_end_running_([this] {
+        if (!front_end_.chosen()) front_end_.Choose(app_dir_);
+        return front_end_.Runs();
+      }),
       picture_step_([](TForm1& form) { form.gen(); }) {}
 
 TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
   if (app_dir_.empty()) app_dir_ = ProgramFolder();
+  // At once: the window that started us may be killed any moment, and then
+  // another window of the folder must not be taken for it.
+  front_end_.Choose(app_dir_);
+  reporter_.set_window_owner(front_end_.window_owner());
   try {
     window_.emplace(std::string(shared::MainWindowClass), kGeneratorCaption);
   } catch (const std::exception&) {
@@ -111,10 +118,8 @@ void TForm1::FormActivate() {
   PictureListReader list(app_dir_ + "filelist");
   do {
     current_picture_ = list.ReadLine();
-    if (!front_end_running_()) {
-      termination_requested_ = true;
-      continue;
-    }
+    // Nobody waits for the rest of the list any more.
+    if (!front_end_running_()) break;
     if (!shared::Trim(current_picture_).empty()) start_create_output_files();
   } while (!list.AtEnd());
 }

@@ -26,8 +26,8 @@ struct PictureFacts {
 
 class TForm1 {
  public:
-  // Whether the front-end of our common folder runs; asked before each line of
-  // the picture list.
+  // Whether the front-end we work for runs; asked before each line of the
+  // picture list, which ends the batch once it says no.
   using FrontEndCheck = std::function<bool()>;
   // The per-picture step, called with the output name settled.
   using PictureStep = std::function<void(TForm1&)>;

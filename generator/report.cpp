@@ -59,7 +59,7 @@ std::optional<ProgressReporter::InFlight> ProgressReporter::Start(const std::str
       ours_.reset();  // closed since: the report goes where a fresh look finds
     }
   }
-  const auto front_end = FindFrontEndWindow();
+  const auto front_end = FindFrontEndWindow(owner_);
   if (!front_end) return std::nullopt;
   InFlight sent{report, front_end->handle, StartSending(front_end->handle, own_window_, report)};
   if (front_end->ours) ours_ = front_end->handle;

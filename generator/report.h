@@ -2,6 +2,8 @@
 // The picture report the generator sends to the front-end's main window for
 // every picture it takes on.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -40,6 +42,9 @@ class ProgressReporter {
   ProgressReporter(const ProgressReporter&) = delete;
   ProgressReporter& operator=(const ProgressReporter&) = delete;
 
+  // Only the windows of process `owner` get our reports from now on, when it
+  // is set; else the window FindFrontEndWindow finds.
+  void set_window_owner(std::optional<pid_t> owner) { owner_ = owner; }
   void Send(platform::WindowHandle own_window, const std::string& report);
   // Returns once the report sent last has been taken, or lost.
   void Finish();
@@ -54,6 +59,7 @@ class ProgressReporter {
   std::optional<InFlight> Start(const std::string& report);
   void Land();
 
+  std::optional<pid_t> owner_;
   platform::WindowHandle own_window_{};
   std::optional<platform::WindowHandle> ours_;
   std::optional<InFlight> in_flight_;

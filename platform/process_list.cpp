@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string_view>
 #include <system_error>
 
-#include "platform/ascii_case.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -26,12 +24,11 @@ bool IsPidName(const char* name) {
   return true;
 }
 
-// `hidden` tells a link we may not read from one that names no file (a
+// Empty for a link we may not read, and for one that names no file (a
 // process on its way out, a kernel thread).
-std::string ReadExeLink(const std::string& proc_dir, bool* hidden = nullptr) {
+std::string ReadExeLink(const std::string& proc_dir) {
   std::string buffer(4096, '\0');
   const ssize_t length = readlink((proc_dir + "/exe").c_str(), buffer.data(), buffer.size());
-  if (hidden) *hidden = length < 0 && (errno == EACCES || errno == EPERM);
   if (length <= 0) return {};
   buffer.resize(static_cast<std::size_t>(length));
   // A program file replaced or removed while it runs still names its process.
@@ -70,7 +67,6 @@ bool IsOwnProcessDir(const std::string& proc_dir, uid_t me) {
 struct RunningProcess {
   pid_t pid = 0;
   std::string file;  // empty when /proc does not tell it
-  bool file_hidden = false;
   std::string name;
 };
 
@@ -87,7 +83,7 @@ void ForEachRunningProcess(Visit visit) {
     if (HasEnded(stat.state)) continue;
     RunningProcess process;
     process.pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
-    process.file = ReadExeLink(dir, &process.file_hidden);
+    process.file = ReadExeLink(dir);
     process.name = std::move(stat.name);
     visit(std::move(process));
   }
@@ -113,14 +109,16 @@ std::vector<std::string> SnapshotProcessFiles() {
 
 std::vector<pid_t> ProcessesRunning(const std::filesystem::path& program) {
   const std::string wanted = ResolvedPath(program);
-  const std::string wanted_name = program.filename().string();
   std::vector<pid_t> found;
   ForEachRunningProcess([&](const RunningProcess& process) {
-    const bool same =
-        process.file_hidden ? SameTextAsciiCase(process.name, wanted_name) : process.file == wanted;
-    if (same) found.push_back(process.pid);
+    if (!process.file.empty() && process.file == wanted) found.push_back(process.pid);
   });
   return found;
+}
+
+bool RunsProgram(pid_t pid, const std::filesystem::path& program) {
+  const auto file = ProgramFileOf(pid);
+  return file && file->string() == ResolvedPath(program);
 }
 
 bool ProcessRuns(pid_t pid) {

@@ -18,11 +18,15 @@ namespace platform {
 std::vector<std::string> SnapshotProcessFiles();
 
 // The running processes of ours whose program file is `program`, as /proc
-// tells it (links resolved). A process whose program file we may not read is
-// taken when its name is the program's file name (ignoring ASCII case), since
-// it may be that program: the caller cannot tell it from ours. One on its way
-// out, whose link names no file any more, is not.
+// tells it (links resolved). A process whose program file we may not read (one
+// that made itself undumpable) is never taken, whatever its name: any program
+// may call itself so. Nor is one on its way out, whose link names no file any
+// more.
 std::vector<pid_t> ProcessesRunning(const std::filesystem::path& program);
+
+// Whether process `pid` is one of ours that runs, and /proc, read now, tells
+// that its program file is `program`.
+bool RunsProgram(pid_t pid, const std::filesystem::path& program);
 
 // Whether process `pid` is one of ours that has not ended (a zombie has).
 bool ProcessRuns(pid_t pid);

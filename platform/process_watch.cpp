@@ -21,4 +21,13 @@ bool WatchedProcess::Runs() const {
   return result == 0;
 }
 
+std::vector<WatchedProcess> WatchRunning(const std::filesystem::path& program) {
+  std::vector<WatchedProcess> running;
+  for (const pid_t pid : ProcessesRunning(program)) {
+    WatchedProcess process(pid);
+    if (RunsProgram(pid, program) && process.Runs()) running.push_back(std::move(process));
+  }
+  return running;
+}
+
 }  // namespace platform

@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "platform/file.h"
 
 namespace platform {
@@ -28,5 +31,12 @@ class WatchedProcess {
   pid_t pid_;
   FileDescriptor descriptor_;
 };
+
+// The running processes of ours whose program file is `program`, each
+// followed through its descriptor. A number found in /proc may be taken by
+// another process before its descriptor is opened, so a process counts only
+// when /proc, read again after the opening, still names `program` and the
+// descriptor says it runs.
+std::vector<WatchedProcess> WatchRunning(const std::filesystem::path& program);
 
 }  // namespace platform

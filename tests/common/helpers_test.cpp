@@ -62,10 +62,15 @@ std::string Lower(std::string text) {
   return text;
 }
 
-char StateOf(pid_t pid) {
+std::string StatLine(pid_t pid) {
   std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat_file, line);
+  return line;
+}
+
+char StateOf(pid_t pid) {
+  const std::string line = StatLine(pid);
   const auto close = line.rfind(')');
   return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
@@ -112,6 +117,37 @@ TEST(IsProcessRunning, AnEndedProcessNotYetReapedDoesNotCount) {
     EXPECT_FALSE(IsProcessRunning(path));
   }
   waitpid(pid, nullptr, 0);
+}
+
+// Any process may call itself "vantrel", and one that made itself undumpable
+// hides its program file: such a process never counts as a program of ours.
+TEST(ProcessesRunning, AProcessWhoseProgramFileCannotBeReadNeverCounts) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  const std::string decoy = (dir / "vantrel").string();
+  fs::copy_file("/bin/sleep", decoy);
+  // Execute-only: its process may not be read by the user who runs it.
+  fs::permissions(decoy, fs::perms(0111));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root reads every program file, so the look is an ordinary user's.
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const pid_t running = fork();
+    if (running == 0) {
+      execl(decoy.c_str(), decoy.c_str(), "30", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    testing_support::WaitUntil(
+        [&] { return StatLine(running).find("(vantrel)") != std::string::npos; }, 5s);
+    const bool counted = !platform::ProcessesRunning("/elsewhere/vantrel").empty();
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    _exit(counted ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/process_list.h"
 #include "platform/window.h"
 #include "shared/helpers.h"
 #include "shared/names.h"
@@ -278,6 +279,40 @@ TEST_F(FrontEndRun, CopiesOfTwoFoldersRunAtOnceEachWithItsOwnGenerator) {
       << Joined(busy_outcome.statuses);
   EXPECT_EQ(Outputs().size(), folder_.pictures().size());
   EXPECT_EQ(Outputs(busy).size(), many.size());
+}
+
+std::size_t CountNamed(const std::vector<fs::path>& files, const std::string& prefix) {
+  return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const auto& file) {
+    return file.filename().string().starts_with(prefix);
+  }));
+}
+
+// A window killed during its run leaves its generator behind; the next window
+// of the folder must neither take that generator for its own nor get its reports.
+TEST_F(FrontEndRun, AKilledWindowsGeneratorStopsAndTheNextWindowRunsItsOwn) {
+  const std::vector<std::string> many = LargePictures(folder_, 40);
+  std::string script = "#!/bin/sh\nexec '" + folder_.frontend().string() + "' '" +
+                       folder_.app().string() + "' '" + (runtime_.path() / "killed.txt").string() +
+                       "' 60";
+  for (const auto& picture : many) script += " '" + picture + "'";
+  const fs::path launcher = runtime_.path() / "killed-window.sh";
+  testing_support::WriteFile(launcher, script + "\n");
+  fs::permissions(launcher, fs::perms::owner_all);
+  testing_support::BackgroundProgram killed(launcher, runtime_.path() / "killed.log");
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return CountNamed(Outputs(), "large") > 0; }));
+  killed.Kill();
+  const std::size_t stamped_when_killed = CountNamed(Outputs(), "large");
+
+  const DriverOutcome outcome = Drive(folder_.pictures());
+
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{"Imprint Finish."})
+      << Joined(outcome.statuses);
+  EXPECT_EQ(Outputs().size() - CountNamed(Outputs(), "large"), folder_.pictures().size());
+  // The picture in hand when the window went, and perhaps the next one.
+  EXPECT_LE(CountNamed(Outputs(), "large"), stamped_when_killed + 2);
+  EXPECT_TRUE(testing_support::WaitUntil(
+      [&] { return platform::ProcessesRunning(folder_.generator()).empty(); },
+      std::chrono::seconds(2)));
 }
 
 // Room for the settings, the list and the driver's notes, not for a picture.

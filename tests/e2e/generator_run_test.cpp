@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "shared/helpers.h"
 #include "shared/names.h"
+#include "support/background_program.h"
 #include "support/generator_run.h"
 #include "support/jpeg_maker.h"
 
@@ -203,6 +205,17 @@ TEST_F(GeneratorRun, UserTextStampsPicturesWithoutExifOrWithADamagedOne) {
             undated + "|" + out() + "undated_DateTime_0001.jpg" + std::string(1, '\0'));
   EXPECT_TRUE(fs::exists(out() + "undated_DateTime_0001.jpg"));
   EXPECT_TRUE(fs::exists(out() + "damaged_DateTime_0001.jpg"));
+}
+
+TEST_F(GeneratorRun, EndsAtOnceWhenItsFrontEndIsKilledWhateverIsLeftOfTheList) {
+  WriteSettings();
+  WriteList(std::vector<std::string>(100'000, MakePicture("undated.jpg", 16, 16, std::nullopt)));
+  auto front_end = std::make_unique<StandInProcess>(app(), FrontEndExe);
+  FakeFrontEndWindow window;
+  testing_support::BackgroundProgram generator(app() / "vantrel", app() / "vantrel.log");
+  ASSERT_TRUE(window.WaitForReports(1, testing_support::kPatience));
+  front_end.reset();  // kill -9
+  EXPECT_TRUE(generator.WaitForEnd(std::chrono::seconds(2)));
 }
 
 // A sandbox without /proc: the unnamed output has no way to its name, and the

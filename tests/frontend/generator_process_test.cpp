@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,7 +50,9 @@ class GeneratorProcessTest : public ::testing::Test {
   TempDir programs_;
 };
 
-TEST_F(GeneratorProcessTest, StartsNothingWhileOneRunsOrWhenTheProgramIsMissing) {
+// A generator of the folder that this window did not start reads another
+// list: the run waits for it, then starts its own, or says why it cannot.
+TEST_F(GeneratorProcessTest, WaitsForAGeneratorItDidNotStartThenStartsItsOwn) {
   const std::string name = UniqueName();
   const fs::path stand_in = programs_.path() / name;  // its program file carries the name
   fs::copy_file("/bin/sleep", stand_in);
@@ -60,12 +63,18 @@ TEST_F(GeneratorProcessTest, StartsNothingWhileOneRunsOrWhenTheProgramIsMissing)
     _exit(127);
   }
   WaitUntil([&] { return !platform::ProcessesRunning(stand_in).empty(); });
+  quorvel::SystemGeneratorProcess impatient(std::chrono::milliseconds(0));
+  EXPECT_TRUE(impatient.StartUnlessRunning(stand_in.string()));
+  EXPECT_EQ(impatient.Look().not_started, "an earlier generator of this folder still runs");
+
   quorvel::SystemGeneratorProcess process;
-  EXPECT_FALSE(process.StartUnlessRunning(stand_in.string()));
+  EXPECT_TRUE(process.StartUnlessRunning(stand_in.string()));
   EXPECT_TRUE(process.Look().generator_running);
-  EXPECT_FALSE(process.Look().started_exit);
   kill(running, SIGKILL);
   waitpid(running, nullptr, 0);
+  // Ours is the stand-in too, and without an argument it ends at once.
+  const quorvel::RunTick tick = LookUntilEnded(process);
+  EXPECT_EQ(*tick.started_exit, (quorvel::ProgramExit{quorvel::ProgramExit::How::kStatus, 1}));
 
   EXPECT_FALSE(process.StartUnlessRunning((programs_.path() / "missing").string()));
 }

@@ -86,14 +86,14 @@ TEST_F(BatchTest, OutputNamesAreJoinedToTheOutputFolder) {
   EXPECT_EQ(seen[1].output, out_dir() + "IMG_1_DateTime_0005.JPG");
 }
 
-TEST_F(BatchTest, LinesAreSkippedWhileNoFrontEndRuns) {
+TEST_F(BatchTest, NoLineIsProcessedOnceTheFrontEndHasEnded) {
   WriteFile(dir_ / "filelist", "/p/1.jpg\r\n/p/2.jpg\r\n/p/3.jpg\r\n/p/4.jpg\r\n/p/5.jpg");
-  // The front-end goes away after the second line and comes back for the fifth.
-  const auto seen = RunBatch({true, true, false, false, true});
-  EXPECT_EQ(PicturesOf(seen), (std::vector<std::string>{"/p/1.jpg", "/p/2.jpg", "/p/5.jpg"}));
+  // The front-end goes away after the second line; a later answer never counts.
+  const auto seen = RunBatch({true, true, false, true, true});
+  EXPECT_EQ(PicturesOf(seen), (std::vector<std::string>{"/p/1.jpg", "/p/2.jpg"}));
 }
 
-TEST_F(BatchTest, NoFrontEndReadsTheWholeListAndProcessesNothing) {
+TEST_F(BatchTest, NoFrontEndProcessesNothing) {
   WriteFile(dir_ / "filelist", "/p/1.jpg\r\n/p/2.jpg\r\n/p/3.jpg");
   EXPECT_TRUE(RunBatch({false, false, false}).empty());
 }
