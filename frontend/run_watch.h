@@ -1,12 +1,12 @@
 #pragma once
 // Decides, once per tick of a run, whether the run goes on. A run ends well
-// when the picture list is empty. It ends with a failure only when no generator
-// works for it any more: the generator of this window's common folder that the
-// run relies on has ended, the one this run started (if any) has been reaped,
-// and a pass after that settled nothing while pictures were left on the list.
-// Reports that queued up while the generator finished settle in the passes
-// after its end, so passes go on as long as they settle something. A slow
-// generator never ends a run.
+// when the picture list is empty. It ends with a failure when the run will get
+// no generator (it could not be started, or an earlier one of the folder did
+// not end in time), or when its generator no longer works for it: it has ended
+// and been reaped, and a pass after that settled nothing while pictures were
+// left on the list. Reports that queued up while the generator finished settle
+// in the passes after its end, so passes go on as long as they settle
+// something. A slow generator never ends a run.
 
 #include <cstddef>
 #include <filesystem>
