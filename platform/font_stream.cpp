@@ -15,6 +15,7 @@ namespace {
 struct FontFileStream {
   FT_StreamRec stream{};
   FileDescriptor file;
+  bool came_short = false;
 };
 
 FontFileStream& Owner(FT_Stream stream) {
@@ -28,11 +29,14 @@ FontFileStream& Owner(FT_Stream stream) {
 unsigned long ReadFontBytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                             unsigned long count) noexcept {
   if (count == 0) return offset <= stream->size ? 0 : 1;
+  FontFileStream& owner = Owner(stream);
+  std::size_t got = 0;
   try {
-    return ReadAt(Owner(stream).file, offset, buffer, count);
+    got = ReadAt(owner.file, offset, buffer, count);
   } catch (const InOutError&) {
-    return 0;
   }
+  if (got < count) owner.came_short = true;
+  return got;
 }
 
 // FreeType calls this when the face is done, and when its opening failed.
@@ -72,6 +76,11 @@ FT_Face OpenStreamedFace(FT_Library library, const std::string& file, int index)
   FT_Face face = nullptr;
   if (FT_Open_Face(library, &args, index, &face) != 0) return nullptr;
   return face;
+}
+
+bool FaceFileCameShort(FT_Face face) {
+  return face != nullptr && face->stream != nullptr && face->stream->read == ReadFontBytes &&
+         Owner(face->stream).came_short;
 }
 
 }  // namespace platform

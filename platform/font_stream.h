@@ -17,4 +17,8 @@ namespace platform {
 // the face, by FT_Done_Face. The caller holds the library's lock.
 FT_Face OpenStreamedFace(FT_Library library, const std::string& file, int index);
 
+// Whether a read of the face's file has come back short since it was opened:
+// the file changed under it, and glyphs loaded since may be missing.
+bool FaceFileCameShort(FT_Face face);
+
 }  // namespace platform

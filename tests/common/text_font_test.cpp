@@ -338,6 +338,7 @@ TEST_F(TextFontTest, AFontFileCutShortUnderAnOpenFontDrawsNoMoreGlyphs) {
   Bitmap drawn = background;
   font.Draw(drawn, 5, 5, "WXYZ", kInk);  // none of them loaded before
   EXPECT_EQ(Changed(background, drawn).count, 0);
+  EXPECT_FALSE(font.Intact());
 }
 
 // Only the faces closed last stay open, however many files a session draws with.
