@@ -227,6 +227,8 @@ void TForm1::DrawAndSave(platform::Bitmap& picture) {
 
   shared::DrawStamp(picture, font, overlay_text_, place,
                     {settings_.text_color, settings_.shadow_color});
+  // A font file cut short under us leaves glyphs out: such a stamp is not saved.
+  if (!font.Intact()) throw platform::FontError(settings_.font_select_name);
   SaveJpegFile(picture, settings_.OutputPath + output_name_, kJpegQuality);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Faces closed lately, kept open for the next font of the same file. A run
 // draws every picture's stamp with the same face; opening it anew for each
-// one maps the font file again, and every unmapping stops the other CPUs for
-// a flush of their address caches, which a busy machine feels.
+// one would read and parse the font's tables again.
 // Not thread-safe: the engine calls it under its lock.
 
 #include <ft2build.h>
@@ -28,8 +27,8 @@ class IdleFaces {
   IdleFaces& operator=(const IdleFaces&) = delete;
 
   // A kept face of `file` and `index`, now the caller's, or null. A file that
-  // changed since its face was opened has that face closed instead: FreeType
-  // reads the file as it was mapped.
+  // changed since its face was opened has that face closed instead: the
+  // tables FreeType read at opening no longer describe the bytes in the file.
   FT_Face Take(const std::string& file, int index);
   // Notes where a face just opened came from, so that closing it keeps it.
   void Opened(FT_Face face, const std::string& file, int index);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/font_stream.h"
 #include "platform/text_engine.h"
 #include "platform/text_face.h"
 #include "platform/text_fallback.h"
@@ -291,6 +292,9 @@ void Font::Draw(Bitmap& target, std::int64_t x, std::int64_t y, std::string_view
 
 const std::string& Font::file() const {
   return impl_->chosen.file;
+}
+bool Font::Intact() const {
+  return !FaceFileCameShort(impl_->chosen.face.get());
 }
 int Font::ascent() const {
   return impl_->metrics.ascent;

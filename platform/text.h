@@ -70,6 +70,10 @@ class Font {
             ColorRef colour) const;
 
   const std::string& file() const;  // the font file in use
+  // False once a read of that file came back short (it was cut short or
+  // rewritten since the font was made): what was measured or drawn since may
+  // lack glyphs.
+  bool Intact() const;
   int ascent() const;
   int descent() const;
 

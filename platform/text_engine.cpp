@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/desktop_fonts.h"
+#include "platform/font_stream.h"
 #include "platform/idle_faces.h"
 
 namespace platform {
@@ -227,8 +228,8 @@ FacePtr OpenFace(const std::string& file, int index) {
   if (index >= 0) {
     if (FT_Face kept = engine.idle_faces.Take(file, index)) return FacePtr(kept);
   }
-  FT_Face face = nullptr;
-  if (FT_New_Face(engine.library, file.c_str(), index, &face) != 0) return nullptr;
+  const FT_Face face = OpenStreamedFace(engine.library, file, index);
+  if (face == nullptr) return nullptr;
   if (index >= 0) engine.idle_faces.Opened(face, file, index);
   return FacePtr(face);
 }

@@ -23,7 +23,7 @@ void StartTextEngine();
 // What font matching chose for a face name and style.
 struct FontChoice {
   std::string file;
-  int index = 0;          // face index in the file, as FT_New_Face takes it
+  int index = 0;          // face index in the file, as FT_Open_Face takes it
   bool embolden = false;  // bold asked for, the face is lighter
   bool slant = false;     // italic asked for, the face is upright
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_fonts.h"
 #include "platform/idle_faces.h"
 #include "platform/text.h"
 #include "platform/text_engine.h"
@@ -302,8 +303,8 @@ TEST_F(TextFontTest, MovedFontKeepsWorking) {
 }
 
 // A run opens the same face for every picture: a closed face is handed out
-// again for its file, but not once the file changed, as FreeType reads the
-// bytes that were mapped when it opened.
+// again for its file, but not once the file changed, as the tables FreeType
+// read when it opened no longer fit the file.
 TEST_F(TextFontTest, AClosedFaceIsTakenAgainOnlyWhileItsFileIsUnchanged) {
   testing_support::TempDir folder;
   const std::string path = (folder / "face.ttf").string();
@@ -321,6 +322,23 @@ TEST_F(TextFontTest, AClosedFaceIsTakenAgainOnlyWhileItsFileIsUnchanged) {
   const platform::FacePtr again = platform::OpenFace(path, 0);
   EXPECT_EQ(again->generic.data, nullptr);
   EXPECT_STREQ(again->style_name, "Bold");
+}
+
+// A face reads its glyphs from the file as they are needed: a file cut short
+// under an open font fails those reads rather than ending the program.
+TEST_F(TextFontTest, AFontFileCutShortUnderAnOpenFontDrawsNoMoreGlyphs) {
+  testing_support::TempDir folder;
+  const std::string path = (folder / "face.ttf").string();
+  std::filesystem::copy_file(Font({kSans, 20}).file(), path);
+  ASSERT_EQ(platform::AddDesktopFont(path), 1);
+  const Font font({kSans, 40});
+  ASSERT_EQ(font.file(), path);
+  std::filesystem::resize_file(path, 4096);
+  const Bitmap background = Background(200, 60);
+  Bitmap drawn = background;
+  font.Draw(drawn, 5, 5, "WXYZ", kInk);  // none of them loaded before
+  EXPECT_EQ(Changed(background, drawn).count, 0);
+  EXPECT_FALSE(font.Intact());
 }
 
 // Only the faces closed last stay open, however many files a session draws with.
