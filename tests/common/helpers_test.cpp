@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,27 +123,23 @@ TEST(IsProcessRunning, AnEndedProcessNotYetReapedDoesNotCount) {
 // Any process may call itself "vantrel", and one that made itself undumpable
 // hides its program file: such a process never counts as a program of ours.
 TEST(ProcessesRunning, AProcessWhoseProgramFileCannotBeReadNeverCounts) {
-  TempDir dir;
-  fs::permissions(dir.path(), fs::perms(0755));
-  const std::string decoy = (dir / "vantrel").string();
-  fs::copy_file("/bin/sleep", decoy);
-  // Execute-only: its process may not be read by the user who runs it.
-  fs::permissions(decoy, fs::perms(0111));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     // Root reads every program file, so the look is an ordinary user's.
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    const pid_t running = fork();
-    if (running == 0) {
-      execl(decoy.c_str(), decoy.c_str(), "30", static_cast<char*>(nullptr));
-      _exit(127);
+    const pid_t decoy = fork();
+    if (decoy == 0) {
+      prctl(PR_SET_DUMPABLE, 0);
+      prctl(PR_SET_NAME, "vantrel");
+      pause();
+      _exit(0);
     }
     testing_support::WaitUntil(
-        [&] { return StatLine(running).find("(vantrel)") != std::string::npos; }, 5s);
+        [&] { return StatLine(decoy).find("(vantrel)") != std::string::npos; }, 5s);
     const bool counted = !platform::ProcessesRunning("/elsewhere/vantrel").empty();
-    kill(running, SIGKILL);
-    waitpid(running, nullptr, 0);
+    kill(decoy, SIGKILL);
+    waitpid(decoy, nullptr, 0);
     _exit(counted ? 1 : 0);
   }
   int status = 0;
