@@ -1,6 +1,7 @@
 #include "frontend/CheckPrevious.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <limits>
@@ -22,6 +23,23 @@ constexpr int kRounds = 4;
 // How long a start waits for the copy that holds the slot to answer: a copy
 // that is stopped or hung must not keep every later start waiting.
 constexpr std::chrono::seconds kAnswerWait{2};
+
+constexpr const char* kSilentHolder =
+    "Another copy of this program file holds its single-instance slot and does not answer; this "
+    "copy ends.";
+constexpr const char* kHolderElsewhere =
+    "Another copy of this program file, started with another runtime folder (XDG_RUNTIME_DIR), "
+    "holds its single-instance slot; this copy ends.";
+constexpr const char* kSlotKeptChanging =
+    "Other copies of this program file kept changing its single-instance slot; this copy ends.";
+
+std::string UnopenableSlot(const platform::SharedBlockOpenError& error) {
+  if (error.code() == EBUSY) return kHolderElsewhere;
+  return std::string(
+             "Another copy of this program file holds its single-instance slot, which "
+             "cannot be opened (") +
+         error.what() + "); this copy ends.";
+}
 
 std::uint32_t ReadU32(std::span<const std::byte, 8> bytes, std::size_t offset) {
   std::uint32_t value = 0;
@@ -75,12 +93,13 @@ bool InstanceGuard::RestoreIfRunning(WindowHandle window, std::int32_t max_insta
   if (holds_slot()) return false;
   try {
     return Contend(window, max_instances);
-  } catch (const platform::SharedBlockOpenError&) {
+  } catch (const platform::SharedBlockOpenError& error) {
     // A live copy holds the block: quitting keeps to the limit.
+    refusal_reason_ = UnopenableSlot(error);
     return true;
   } catch (const platform::SharedBlockBusyError&) {
     // A copy stopped while it held the block's lock.
-    holder_silent_ = true;
+    refusal_reason_ = kSilentHolder;
     return true;
   }
 }
@@ -97,12 +116,13 @@ bool InstanceGuard::Contend(WindowHandle window, std::int32_t max_instances) {
       return true;
     } catch (const platform::WindowTimeoutError&) {
       // Alive as far as anyone can tell, so its slot is not taken over.
-      holder_silent_ = true;
+      refusal_reason_ = kSilentHolder;
       return true;
     } catch (const platform::WindowError&) {
       if (TakeOverFrom(stored, window, deadline)) return false;
     }
   }
+  refusal_reason_ = kSlotKeptChanging;
   return true;
 }
 
@@ -155,10 +175,7 @@ std::string ProgramBlockName() {
 
 bool restore_if_running(InstanceGuard& guard, WindowHandle window, std::int32_t max_instances) {
   const bool refused = guard.RestoreIfRunning(window, max_instances);
-  if (guard.holder_silent()) {
-    std::cerr << "Another copy of this program file holds its single-instance slot and does not "
-                 "answer; this copy ends.\n";
-  }
+  if (!guard.refusal_reason().empty()) std::cerr << guard.refusal_reason() << '\n';
   return refused;
 }
 

@@ -32,7 +32,7 @@ std::string ProgramBlockName();
 // ProgramBlockName(), lives as long as the program block. The slot it took is
 // given back when the guard goes. Throws platform::SystemError when the block
 // cannot be created; a block that a live copy holds but that cannot be opened
-// makes this copy quit without a message.
+// makes this copy quit with a reason.
 class InstanceGuard {
  public:
   explicit InstanceGuard(std::string block_name);
@@ -46,9 +46,9 @@ class InstanceGuard {
   const std::string& block_name() const { return block_name_; }
   // This copy counts as one of the running copies until the release.
   bool holds_slot() const { return block_ != nullptr; }
-  // The copy holding the slot (or the block's lock) did not answer in time,
-  // so this copy was refused without bringing anything forward.
-  bool holder_silent() const { return holder_silent_; }
+  // Why this copy was refused without bringing another copy's window
+  // forward, as a line for standard error; empty while it was not.
+  const std::string& refusal_reason() const { return refusal_reason_; }
 
  private:
   enum class Outcome { kTaken, kRefused };
@@ -60,11 +60,12 @@ class InstanceGuard {
 
   std::string block_name_;
   std::unique_ptr<platform::SharedBlock> block_;  // held while this copy has a slot
-  bool holder_silent_ = false;
+  std::string refusal_reason_;
 };
 
 // True: another copy was brought forward (or the block could not be opened)
-// and this copy must quit; a holder that did not answer is told of on stderr.
+// and this copy must quit; a refusal that brought nothing forward is told of
+// on stderr.
 bool restore_if_running(InstanceGuard& guard, platform::WindowHandle window,
                         std::int32_t max_instances);
 

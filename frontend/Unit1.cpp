@@ -92,7 +92,7 @@ void TForm1::FormCreate() {
     registration_notifier_ = nullptr;
     registration_.reset();
     // A start that brought nothing forward has failed, which a script must see.
-    const int exit_code = options_.Guard->holder_silent() ? 1 : 0;
+    const int exit_code = options_.Guard->refusal_reason().empty() ? 0 : 1;
     QTimer::singleShot(0, qApp, [exit_code] { QCoreApplication::exit(exit_code); });
   }
   QApplication::setApplicationName(ToQString(shared::FrontEndCaption));

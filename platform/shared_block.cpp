@@ -126,14 +126,25 @@ void RemoveIfAbandoned(const std::filesystem::path& folder, const std::string& k
   if (recorded) RemoveObjectIfUnheld(*recorded);
 }
 
-// Waits for the lock in short steps, as flock itself has no deadline.
-void LockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+// Tries `attempt` in short steps until it succeeds or `deadline` passes, as
+// neither flock nor a hold on an object tells when it is free; its last answer.
+template <typename Attempt>
+bool RetryUntil(std::chrono::steady_clock::time_point deadline, Attempt attempt) {
   constexpr std::chrono::milliseconds kStep{5};
-  while (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) throw SystemError(errno);
-    if (std::chrono::steady_clock::now() >= deadline) throw SharedBlockBusyError(ETIMEDOUT);
+  for (;;) {
+    if (attempt()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kStep);
   }
+}
+
+void LockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+  const bool locked = RetryUntil(deadline, [fd] {
+    if (Flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) throw SystemError(errno);
+    return false;
+  });
+  if (!locked) throw SharedBlockBusyError(ETIMEDOUT);
 }
 
 void RemoveAbandonedBlocksIn(const std::filesystem::path& folder) {
@@ -166,7 +177,7 @@ std::string SharedBlockKey(std::string_view name) {
 
 SharedBlockLock::SharedBlockLock(std::string_view name,
                                  std::chrono::steady_clock::time_point deadline)
-    : key_(SharedBlockKey(name)), folder_(UserRuntimeDir()) {
+    : key_(SharedBlockKey(name)), folder_(UserRuntimeDir()), deadline_(deadline) {
   fd_ = OpenPrivateFile(BlockFile(folder_, key_, kLockSuffix));
   LockBefore(fd_.get(), deadline);
 }
@@ -174,7 +185,7 @@ SharedBlockLock::SharedBlockLock(std::string_view name,
 SharedBlock::SharedBlock(const SharedBlockLock& lock) : key_(lock.key()), folder_(lock.folder()) {
   holders_ = OpenPrivateFile(BlockFile(folder_, key_, kHoldersSuffix));
   if (Flock(holders_.get(), LOCK_EX | LOCK_NB) == 0) {
-    Create();
+    Create(lock.deadline());
     return;
   }
   if (errno != EWOULDBLOCK) throw SystemError(errno);
@@ -193,12 +204,15 @@ SharedBlock::~SharedBlock() {
   }
 }
 
-void SharedBlock::Create() {
+void SharedBlock::Create(Deadline deadline) {
   // Objects left by holders that all died go first, those of other blocks
   // too; an object that a live copy has made under a recorded name since stays.
-  if (const auto previous = ReadRecordedName(holders_.get(), key_)) RemoveObjectIfUnheld(*previous);
+  // No holder's lock remains, so a hold on the recorded object is a dying
+  // holder's: waited for, lest its object stay behind unrecorded.
+  if (const auto previous = ReadRecordedName(holders_.get(), key_))
+    RetryUntil(deadline, [&] { return RemoveObjectIfUnheld(*previous); });
   RemoveAbandonedBlocksIn(folder_);
-  auto [name, object] = CreateUnderFreeName();
+  auto [name, object] = CreateUnderFreeName(deadline);
   try {
     RecordName(holders_.get(), name);
   } catch (const SystemError&) {
@@ -210,14 +224,18 @@ void SharedBlock::Create() {
   MapObject(std::move(object));
 }
 
-std::pair<std::string, FileDescriptor> SharedBlock::CreateUnderFreeName() const {
+std::pair<std::string, FileDescriptor> SharedBlock::CreateUnderFreeName(Deadline deadline) const {
   const std::string base = ObjectPrefix(key_);
-  auto made = CreateHeldObject(base, kSize);
-  // Held by a live copy that records its block in another runtime folder
-  // (XDG_RUNTIME_DIR set for one start, unset for the other): the block exists.
-  if (const auto* use = std::get_if<ObjectNameUse>(&made); use && *use == ObjectNameUse::kHeld) {
-    throw SharedBlockOpenError(EBUSY);
-  }
+  std::variant<FileDescriptor, ObjectNameUse> made;
+  // Held by a holder that is still dying, or by a live copy that records its
+  // block in another runtime folder (XDG_RUNTIME_DIR set for one start, unset
+  // for the other); only the live copy's hold outlasts the wait.
+  const bool unheld = RetryUntil(deadline, [&] {
+    made = CreateHeldObject(base, kSize);
+    const auto* use = std::get_if<ObjectNameUse>(&made);
+    return use == nullptr || *use != ObjectNameUse::kHeld;
+  });
+  if (!unheld) throw SharedBlockOpenError(EBUSY);
   std::string name = base;
   std::random_device random;
   for (int attempt = 0;

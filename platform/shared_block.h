@@ -17,8 +17,12 @@
 // Holders lock the object too (shared_object.h), so a record whose holders
 // died removes its object only when no live process holds that object: not
 // one that a holder with another runtime folder has made since under the
-// same name. Such a holder's block counts as existing but cannot be opened
-// from here. An object of that name that is another user's is never used or
+// same name. A killed holder lets go of the object only once the last
+// reference to its mapping goes, which can be a while after it was reaped:
+// an object still held when no holder's lock remains is waited for until the
+// block lock's deadline. Only a hold that outlasts it is taken for a holder
+// with another runtime folder, whose block counts as existing but cannot be
+// opened from here. An object of that name that is another user's is never used or
 // removed: the block then lives under the name followed by "-" and a random
 // number, which the holders file records. Another user can therefore neither
 // read ours nor keep ours from being made.
@@ -65,7 +69,8 @@ inline constexpr std::chrono::seconds kSharedBlockLockWait{2};
 // Exclusive use of the block `name` among the processes of this user, from
 // construction (which waits for it until `deadline`) to destruction. Throws
 // SharedBlockBusyError when the deadline passes first, SystemError when the
-// runtime folder or the lock file cannot be used.
+// runtime folder or the lock file cannot be used. A block made under the lock
+// waits for a dying holder until the same deadline.
 class SharedBlockLock {
  public:
   explicit SharedBlockLock(std::string_view name,
@@ -74,10 +79,12 @@ class SharedBlockLock {
   const std::string& key() const { return key_; }
   // The runtime folder as it was when the lock was taken.
   const std::filesystem::path& folder() const { return folder_; }
+  std::chrono::steady_clock::time_point deadline() const { return deadline_; }
 
  private:
   std::string key_;
   std::filesystem::path folder_;
+  std::chrono::steady_clock::time_point deadline_;
   FileDescriptor fd_;
 };
 
@@ -90,7 +97,8 @@ class SharedBlock {
 
   // Opens the block, or creates it (8 zero bytes) when no live process holds
   // it. Throws SharedBlockOpenError when it exists but cannot be opened (a
-  // holder with another runtime folder included), SystemError when it cannot
+  // holder with another runtime folder included, known by a hold on the
+  // object that lasts until the lock's deadline), SystemError when it cannot
   // be created.
   explicit SharedBlock(const SharedBlockLock& lock);
   // Never waits: the last holder removes the object when the lock is free at
@@ -107,8 +115,9 @@ class SharedBlock {
   const std::string& object_name() const { return object_name_; }
 
  private:
-  void Create();
-  std::pair<std::string, FileDescriptor> CreateUnderFreeName() const;
+  using Deadline = std::chrono::steady_clock::time_point;
+  void Create(Deadline deadline);
+  std::pair<std::string, FileDescriptor> CreateUnderFreeName(Deadline deadline) const;
   void OpenExisting();
   void MapObject(FileDescriptor object);
   void RemoveIfLast();

@@ -94,8 +94,8 @@ FileDescriptor OpenHeldObject(const std::string& name, std::size_t size) {
   return fd;
 }
 
-void RemoveObjectIfUnheld(const std::string& name) {
-  RemoveUnheld(name);
+bool RemoveObjectIfUnheld(const std::string& name) {
+  return RemoveUnheld(name) != RemovalOutcome::kHeld;
 }
 
 void RemoveObjectIfLastHolder(const FileDescriptor& object, const std::string& name) {

@@ -33,7 +33,8 @@ std::variant<FileDescriptor, ObjectNameUse> CreateHeldObject(const std::string& 
 FileDescriptor OpenHeldObject(const std::string& name, std::size_t size);
 
 // Removes the object `name` when it is ours and nobody holds it; never waits.
-void RemoveObjectIfUnheld(const std::string& name);
+// False when a process holds it.
+bool RemoveObjectIfUnheld(const std::string& name);
 
 // Removes the object `name`, held through `object`, when no other process
 // holds it; never waits. This process's hold may be gone afterwards.

@@ -276,7 +276,7 @@ TEST(InstanceGuard, LockHeldByAStoppedCopyRefusesWithinTheDeadline) {
   InstanceGuard guard(name);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(guard.RestoreIfRunning(kNeverRegistered, 1));
-  EXPECT_TRUE(guard.holder_silent());
+  EXPECT_NE(guard.refusal_reason().find("does not answer"), std::string::npos);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 }
 
@@ -324,7 +324,7 @@ TEST(InstanceGuard, BlockThatCannotBeMadeRaisesASystemError) {
   }
 }
 
-TEST(InstanceGuard, BlockHeldButDamagedMakesTheCopyQuitQuietly) {
+TEST(InstanceGuard, BlockHeldButDamagedMakesTheCopyQuitWithItsReason) {
   ScopedRuntimeDir runtime;
   const std::string name = UniqueName("damaged");
   InstanceGuard first(name);
@@ -335,6 +335,7 @@ TEST(InstanceGuard, BlockHeldButDamagedMakesTheCopyQuitQuietly) {
   InstanceGuard second(name);
   EXPECT_TRUE(second.RestoreIfRunning(kNeverRegistered, 5));
   EXPECT_FALSE(second.holds_slot());
+  EXPECT_NE(second.refusal_reason().find("cannot be opened"), std::string::npos);
 }
 
 TEST(InstanceGuard, ProgramGuardNamesItsBlockAfterTheProgramFile) {
