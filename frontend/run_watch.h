@@ -37,7 +37,7 @@ struct RunTick {
   std::size_t settled = 0;         // reports this tick's pass settled
   // Why this run has no generator of its own and will get none: empty while
   // it has one or may still get one.
-  std::string not_started;
+  std::string not_started{};
 };
 
 struct RunVerdict {

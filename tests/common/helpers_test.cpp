@@ -63,15 +63,10 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string StatLine(pid_t pid) {
+char StateOf(pid_t pid) {
   std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat_file, line);
-  return line;
-}
-
-char StateOf(pid_t pid) {
-  const std::string line = StatLine(pid);
   const auto close = line.rfind(')');
   return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
@@ -135,8 +130,8 @@ TEST(ProcessesRunning, AProcessWhoseProgramFileCannotBeReadNeverCounts) {
       pause();
       _exit(0);
     }
-    testing_support::WaitUntil(
-        [&] { return StatLine(decoy).find("(vantrel)") != std::string::npos; }, 5s);
+    const std::string name = "/proc/" + std::to_string(decoy) + "/comm";
+    testing_support::WaitUntil([&] { return testing_support::ReadFile(name) == "vantrel\n"; }, 5s);
     const bool counted = !platform::ProcessesRunning("/elsewhere/vantrel").empty();
     kill(decoy, SIGKILL);
     waitpid(decoy, nullptr, 0);

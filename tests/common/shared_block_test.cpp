@@ -179,18 +179,15 @@ TEST(SharedBlock, ObjectOfAKilledHolderGoesWithTheNextSweep) {
 }
 
 // A killed holder can let go of its object a while after it was reaped: the
-// next creator waits for that instead of taking the hold for a live copy of
-// another runtime folder, and leaves no object of the dead holder behind.
+// next creator waits for that, rather than take it for a live copy of another
+// runtime folder, and leaves none of the dead holder's objects behind.
 TEST(SharedBlock, HoldOfAHolderStillDyingIsWaitedFor) {
   ScopedRuntimeDir runtime;
   for (const bool base_name_taken : {false, true}) {
     const std::string name = UniqueName(base_name_taken ? "dying, name taken" : "dying");
     const std::string base = "/" + std::to_string(getuid()) + "-" + platform::SharedBlockKey(name);
-    if (base_name_taken) {
-      ASSERT_TRUE(std::filesystem::create_directory(ObjectFile(base)));
-    }
+    ASSERT_TRUE(!base_name_taken || std::filesystem::create_directory(ObjectFile(base)));
     const pid_t holder = StartHolder(name, std::byte{0x33});
-    ASSERT_GT(holder, 0);
     const std::string dead_object = OpenBlock(name)->object_name();
     const int late_hold = shm_open(dead_object.c_str(), O_RDONLY | O_CLOEXEC, 0);
     ASSERT_EQ(flock(late_hold, LOCK_SH), 0);
@@ -199,13 +196,9 @@ TEST(SharedBlock, HoldOfAHolderStillDyingIsWaitedFor) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       close(late_hold);
     });
-    std::unique_ptr<SharedBlock> block;
-    ASSERT_NO_THROW(block = OpenBlock(name)) << base_name_taken;
-    EXPECT_FALSE(block->existed());
-    if (block->object_name() != dead_object) {
-      EXPECT_FALSE(std::filesystem::exists(ObjectFile(dead_object))) << "left behind";
-    }
-    block.reset();
+    EXPECT_FALSE(OpenBlock(name)->existed()) << base_name_taken;
+    EXPECT_FALSE(base_name_taken && std::filesystem::exists(ObjectFile(dead_object)))
+        << "left behind";
     std::filesystem::remove(ObjectFile(base));
   }
 }

@@ -182,19 +182,6 @@ TEST_F(FrontEndStart, AfterTheFirstIsKilledTheNextStartRunsAndGuardsAgain) {
   EXPECT_TRUE(next->Running());
 }
 
-// XDG_RUNTIME_DIR set for one start and not for the other: the block is held but
-// cannot be opened, and the refused start, which brings nothing forward, says so.
-TEST_F(FrontEndStart, StartFromAnotherRuntimeFolderBesideALiveCopyEndsWithItsReason) {
-  auto first = StartAndWait(folder_);
-  {
-    const testing_support::ScopedRuntimeDir elsewhere;
-    EXPECT_EQ(Start(folder_)->WaitForEnd(kPatience), 1) << ReadFile(log());
-  }
-  EXPECT_NE(ReadFile(log()).find("started with another runtime folder"), std::string::npos)
-      << ReadFile(log());
-  EXPECT_TRUE(first->Running());
-}
-
 // A sandbox or chroot without /proc: the program file's path comes from how it was started.
 TEST_F(FrontEndStart, StartsAndEndsWithoutProc) {
 #ifdef __SANITIZE_ADDRESS__

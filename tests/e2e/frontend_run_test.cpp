@@ -281,35 +281,32 @@ TEST_F(FrontEndRun, CopiesOfTwoFoldersRunAtOnceEachWithItsOwnGenerator) {
   EXPECT_EQ(Outputs(busy).size(), many.size());
 }
 
-std::size_t CountNamed(const std::vector<fs::path>& files, const std::string& prefix) {
-  return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const auto& file) {
-    return file.filename().string().starts_with(prefix);
+std::size_t CountLarge(const std::vector<fs::path>& files) {
+  return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [](const auto& file) {
+    return file.filename().string().starts_with("large");
   }));
 }
 
 // A window killed during its run leaves its generator behind; the next window
 // of the folder must neither take that generator for its own nor get its reports.
 TEST_F(FrontEndRun, AKilledWindowsGeneratorStopsAndTheNextWindowRunsItsOwn) {
-  const std::vector<std::string> many = LargePictures(folder_, 40);
-  std::string script = "#!/bin/sh\nexec '" + folder_.frontend().string() + "' '" +
-                       folder_.app().string() + "' '" + (runtime_.path() / "killed.txt").string() +
-                       "' 60";
-  for (const auto& picture : many) script += " '" + picture + "'";
-  const fs::path launcher = runtime_.path() / "killed-window.sh";
-  testing_support::WriteFile(launcher, script + "\n");
-  fs::permissions(launcher, fs::perms::owner_all);
-  testing_support::BackgroundProgram killed(launcher, runtime_.path() / "killed.log");
-  ASSERT_TRUE(testing_support::WaitUntil([&] { return CountNamed(Outputs(), "large") > 0; }));
+  std::string script = "#!/bin/sh\nexec " + folder_.frontend().string() + " " +
+                       folder_.app().string() + " /dev/null 60";
+  for (const auto& picture : LargePictures(folder_, 40)) script += " " + picture;
+  testing_support::WriteFile(runtime_.path() / "killed", script + "\n");
+  fs::permissions(runtime_.path() / "killed", fs::perms::owner_all);
+  testing_support::BackgroundProgram killed(runtime_.path() / "killed", runtime_.path() / "log");
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return CountLarge(Outputs()) > 0; }));
   killed.Kill();
-  const std::size_t stamped_when_killed = CountNamed(Outputs(), "large");
+  const std::size_t stamped_when_killed = CountLarge(Outputs());
 
   const DriverOutcome outcome = Drive(folder_.pictures());
 
   EXPECT_EQ(outcome.messages, std::vector<std::string>{"Imprint Finish."})
       << Joined(outcome.statuses);
-  EXPECT_EQ(Outputs().size() - CountNamed(Outputs(), "large"), folder_.pictures().size());
+  EXPECT_EQ(Outputs().size() - CountLarge(Outputs()), folder_.pictures().size());
   // The picture in hand when the window went, and perhaps the next one.
-  EXPECT_LE(CountNamed(Outputs(), "large"), stamped_when_killed + 2);
+  EXPECT_LE(CountLarge(Outputs()), stamped_when_killed + 2);
   EXPECT_TRUE(testing_support::WaitUntil(
       [&] { return platform::ProcessesRunning(folder_.generator()).empty(); },
       std::chrono::seconds(2)));

@@ -24,20 +24,11 @@ RunVerdict Failed(const std::string& message) {
 }
 
 // Ticks with pictures left unless said otherwise; the first picture is /p/a.jpg.
-RunTick Tick(bool running, std::optional<ProgramExit> exit, std::size_t left,
-             std::string first_left) {
-  RunTick tick;
-  tick.generator_running = running;
-  tick.started_exit = exit;
-  tick.pictures_left = left;
-  tick.first_picture_left = std::move(first_left);
-  return tick;
-}
 RunTick Running() {
-  return Tick(true, std::nullopt, 2, "/p/a.jpg");
+  return {true, std::nullopt, 2, "/p/a.jpg"};
 }
 RunTick Gone(std::optional<ProgramExit> exit = std::nullopt) {
-  return Tick(false, exit, 2, "/p/a.jpg");
+  return {false, exit, 2, "/p/a.jpg"};
 }
 // Gone, with a pass that still settled a report queued before the end.
 RunTick GoneSettling(std::optional<ProgramExit> exit = std::nullopt) {
@@ -46,7 +37,7 @@ RunTick GoneSettling(std::optional<ProgramExit> exit = std::nullopt) {
   return tick;
 }
 RunTick AllSettled(bool running) {
-  return Tick(running, std::nullopt, 0, "");
+  return {running, std::nullopt, 0, ""};
 }
 
 const ProgramExit kStatus1{ProgramExit::How::kStatus, 1};
@@ -105,9 +96,9 @@ TEST(RunWatch, DecisionTable) {
        true,
        "",
        {
-           Tick(true, kStatus1, 2, "/p/a.jpg"),
-           Tick(true, kStatus1, 2, "/p/a.jpg"),
-           Tick(true, kStatus1, 2, "/p/a.jpg"),
+           RunTick{true, kStatus1, 2, "/p/a.jpg"},
+           RunTick{true, kStatus1, 2, "/p/a.jpg"},
+           RunTick{true, kStatus1, 2, "/p/a.jpg"},
        },
        {kGoOn, kGoOn, kGoOn}},
       {"a generator that comes back resets the last pass",
