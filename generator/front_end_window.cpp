@@ -68,9 +68,19 @@ void FrontEndWatch::Choose(const std::string& folder) {
   }
   front_end_ = WatchParentFrontEnd(folder);
   parent_ = front_end_.has_value();
-  if (parent_) return;
-  auto running = platform::WatchRunning(folder + std::string(shared::FrontEndExe));
-  if (!running.empty()) front_end_.emplace(std::move(running.front()));
+  if (!parent_) front_end_ = WatchOlderFrontEnd(folder);
+}
+
+// A front-end that started after us is not the one we were started for: that
+// one was killed before we could see it, and a window opened since has a run
+// of its own.
+std::optional<platform::WatchedProcess> WatchOlderFrontEnd(const std::string& folder) {
+  const auto own_start = platform::StartTimeOf(getpid());
+  for (auto& process : platform::WatchRunning(folder + std::string(shared::FrontEndExe))) {
+    const auto start = platform::StartTimeOf(process.pid());
+    if (!own_start || !start || *start <= *own_start) return std::move(process);
+  }
+  return std::nullopt;
 }
 
 bool FrontEndWatch::Runs() const {
@@ -78,6 +88,8 @@ bool FrontEndWatch::Runs() const {
     return platform::FindWindowByClassAndCaption(shared::MainWindowClass, shared::FrontEndCaption)
         .has_value();
   }
+  // Our parent runs exactly while we are its child, descriptor or not.
+  if (parent_ && getppid() != front_end_->pid()) return false;
   return front_end_ && front_end_->Runs();
 }
 

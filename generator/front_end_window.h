@@ -31,7 +31,7 @@ std::optional<FrontEndWindow> FindFrontEndWindow(std::optional<pid_t> owner = st
 //   its parent, alone. Another window of the folder that opened since has a
 //   run of its own and waits for its own generator.
 // - Started otherwise (by hand): a front-end of its folder running at the
-//   start, as /proc tells it.
+//   start, as /proc tells it, and started before us.
 // - Without /proc: a live front-end window stands in, so that a run in a
 //   sandbox is neither skipped whole nor kept going after its window closed.
 // Once the front-end chosen has ended, it never counts again.
@@ -55,5 +55,9 @@ class FrontEndWatch {
 // Our parent, followed through its descriptor, when it is the front-end of
 // `folder`; empty otherwise, and when it has ended already.
 std::optional<platform::WatchedProcess> WatchParentFrontEnd(const std::string& folder);
+
+// A front-end of `folder` that started no later than we did, followed through
+// its descriptor; empty when none runs.
+std::optional<platform::WatchedProcess> WatchOlderFrontEnd(const std::string& folder);
 
 }  // namespace vantrel

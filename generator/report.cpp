@@ -1,5 +1,7 @@
 #include "generator/report.h"
 
+#include <unistd.h>
+
 #include "generator/front_end_window.h"
 #include "shared/sysconfig.h"
 
@@ -59,6 +61,9 @@ std::optional<ProgressReporter::InFlight> ProgressReporter::Start(const std::str
       ours_.reset();  // closed since: the report goes where a fresh look finds
     }
   }
+  // The owner is our parent: once it is gone, its number may name another
+  // process, whose window must not get our reports.
+  if (owner_ && getppid() != *owner_) return std::nullopt;
   const auto front_end = FindFrontEndWindow(owner_);
   if (!front_end) return std::nullopt;
   InFlight sent{report, front_end->handle, StartSending(front_end->handle, own_window_, report)};

@@ -42,8 +42,9 @@ class ProgressReporter {
   ProgressReporter(const ProgressReporter&) = delete;
   ProgressReporter& operator=(const ProgressReporter&) = delete;
 
-  // Only the windows of process `owner` get our reports from now on, when it
-  // is set; else the window FindFrontEndWindow finds.
+  // Only the windows of process `owner`, our parent, get our reports from now
+  // on, when it is set, and none once it has ended; else the window
+  // FindFrontEndWindow finds.
   void set_window_owner(std::optional<pid_t> owner) { owner_ = owner; }
   void Send(platform::WindowHandle own_window, const std::string& report);
   // Returns once the report sent last has been taken, or lost.

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -40,7 +42,20 @@ std::string ReadExeLink(const std::string& proc_dir) {
 struct StatLine {
   std::string name;  // between the parentheses; may hold blanks and parentheses itself
   char state = '?';
+  std::optional<std::uint64_t> start_time{};  // clock ticks after boot
 };
+
+// The fields after the name: state is the 3rd field of the line, the start
+// time the 22nd.
+std::optional<std::uint64_t> StartTimeIn(std::string_view fields) {
+  constexpr int kStartTimeField = 22 - 3;
+  std::istringstream in{std::string(fields)};
+  std::string field;
+  for (int index = 0; in >> field; ++index) {
+    if (index == kStartTimeField) return std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return std::nullopt;
+}
 
 StatLine ReadStat(const std::string& proc_dir) {
   std::ifstream stat_file(proc_dir + "/stat");
@@ -50,7 +65,10 @@ StatLine ReadStat(const std::string& proc_dir) {
   const auto close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close <= open) return {};
   StatLine stat{line.substr(open + 1, close - open - 1)};
-  if (close + 2 < line.size()) stat.state = line[close + 2];
+  if (close + 2 < line.size()) {
+    stat.state = line[close + 2];
+    stat.start_time = StartTimeIn(std::string_view(line).substr(close + 2));
+  }
   return stat;
 }
 
@@ -125,6 +143,11 @@ bool ProcessRuns(pid_t pid) {
   if (pid <= 0) return false;
   const std::string dir = "/proc/" + std::to_string(pid);
   return IsOwnProcessDir(dir, getuid()) && !HasEnded(ReadStat(dir).state);
+}
+
+std::optional<std::uint64_t> StartTimeOf(pid_t pid) {
+  if (pid <= 0) return std::nullopt;
+  return ReadStat("/proc/" + std::to_string(pid)).start_time;
 }
 
 bool CanListProcesses() {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ bool RunsProgram(pid_t pid, const std::filesystem::path& program);
 
 // Whether process `pid` is one of ours that has not ended (a zombie has).
 bool ProcessRuns(pid_t pid);
+
+// When process `pid` started, in clock ticks after the machine's start, as
+// /proc tells it; a process started later has a larger number.
+std::optional<std::uint64_t> StartTimeOf(pid_t pid);
 
 // False in a sandbox or chroot without /proc, where an empty snapshot tells
 // nothing about which programs run.

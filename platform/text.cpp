@@ -294,7 +294,8 @@ const std::string& Font::file() const {
   return impl_->chosen.file;
 }
 bool Font::Intact() const {
-  return !FaceFileCameShort(impl_->chosen.face.get());
+  return !FaceFileCameShort(impl_->chosen.face.get()) &&
+         !(impl_->fallback && impl_->fallback->AnyFileCameShort());
 }
 int Font::ascent() const {
   return impl_->metrics.ascent;

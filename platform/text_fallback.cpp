@@ -1,6 +1,9 @@
 #include "platform/text_fallback.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/font_stream.h"
 
 namespace platform {
 
@@ -35,6 +38,12 @@ const SizedFace* FallbackFaces::FaceAt(std::size_t rank) {
   auto face = std::make_unique<SizedFace>();
   if (face->Open(choice, pixels_, bold_, italic_)) place->second = std::move(face);
   return place->second.get();
+}
+
+bool FallbackFaces::AnyFileCameShort() const {
+  return std::any_of(faces_.begin(), faces_.end(), [](const auto& entry) {
+    return entry.second && FaceFileCameShort(entry.second->face.get());
+  });
 }
 
 }  // namespace platform

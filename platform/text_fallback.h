@@ -23,6 +23,8 @@ class FallbackFaces {
 
   // Nothing when no usable font has a glyph for `code`.
   std::optional<CachedGlyph> GlyphFor(char32_t code);
+  // Whether a read of the file of a font opened here has come back short.
+  bool AnyFileCameShort() const;
 
  private:
   const SizedFace* FaceAt(std::size_t rank);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/process_list.h"
 #include "shared/helpers.h"
 #include "shared/names.h"
 #include "support/background_program.h"
@@ -207,15 +208,29 @@ TEST_F(GeneratorRun, UserTextStampsPicturesWithoutExifOrWithADamagedOne) {
   EXPECT_TRUE(fs::exists(out() + "damaged_DateTime_0001.jpg"));
 }
 
-TEST_F(GeneratorRun, EndsAtOnceWhenItsFrontEndIsKilledWhateverIsLeftOfTheList) {
+// Started by a front-end of its folder, the generator works for that one alone:
+// it reports to no other window and ends as soon as it goes, whatever is left of
+// the list, while another front-end of the folder runs on.
+TEST_F(GeneratorRun, WorksForTheFrontEndThatStartedItAndEndsWithIt) {
   WriteSettings();
-  WriteList(std::vector<std::string>(100'000, MakePicture("undated.jpg", 16, 16, std::nullopt)));
-  auto front_end = std::make_unique<StandInProcess>(app(), FrontEndExe);
-  FakeFrontEndWindow window;
-  testing_support::BackgroundProgram generator(app() / "vantrel", app() / "vantrel.log");
-  ASSERT_TRUE(window.WaitForReports(1, testing_support::kPatience));
-  front_end.reset();  // kill -9
-  EXPECT_TRUE(generator.WaitForEnd(std::chrono::seconds(2)));
+  std::vector<std::string> list(100'000, MakePicture("undated.jpg", 16, 16, std::nullopt));
+  list.front() = MakePicture("dated.jpg", 16, 16, DatedExif(false));
+  WriteList(list);
+  StandInProcess other_front_end(app(), FrontEndExe);
+  FakeFrontEndWindow other_window;
+  // A shell under the front-end's name starts the generator and waits for it.
+  fs::remove(app() / FrontEndExe);
+  fs::copy_file("/bin/sh", app() / FrontEndExe);
+  testing_support::WriteFile(app() / "launch",
+                             "#!" + (app() / FrontEndExe).string() + "\n./vantrel\n");
+  fs::permissions(app() / "launch", fs::perms::owner_all);
+  testing_support::BackgroundProgram front_end(app() / "launch", app() / "launch.log");
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return !FolderContent(out()).empty(); }));
+  front_end.Kill();
+  EXPECT_TRUE(testing_support::WaitUntil(
+      [&] { return platform::ProcessesRunning(app() / "vantrel").empty(); },
+      std::chrono::seconds(2)));
+  EXPECT_TRUE(other_window.reports().empty());
 }
 
 // A sandbox without /proc: the unnamed output has no way to its name, and the
